@@ -1,0 +1,17 @@
+#include "Trim.h"
+
+namespace vek {
+
+std::string Trim(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) {
+        ++begin;
+    }
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) {
+        --end;
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+} // namespace vek
